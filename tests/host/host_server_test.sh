@@ -14,8 +14,8 @@ psql="$(command -v psql || ls /usr/lib/postgresql/*/bin/psql 2>/dev/null | tail 
 sql() { "$psql" -X -q -A -t -v ON_ERROR_STOP=1 "$1" -c "$2"; }
 dir="$(mktemp -d)"
 schema="kado_sh$$"
-trap 'sql "$KADO_TEST_PG_URI" "DROP SCHEMA IF EXISTS $schema CASCADE" >/dev/null 2>&1; rm -rf "$dir"' EXIT
-sql "$KADO_TEST_PG_URI" "CREATE SCHEMA $schema" || fail "no schema on the server"
+trap 'sql "$KADO_TEST_PG_URI" "DROP SCHEMA IF EXISTS $schema CASCADE; DROP SCHEMA IF EXISTS ${schema}_b CASCADE" >/dev/null 2>&1; rm -rf "$dir"' EXIT
+sql "$KADO_TEST_PG_URI" "CREATE SCHEMA $schema; CREATE SCHEMA ${schema}_b" || fail "no schema on the server"
 case "$KADO_TEST_PG_URI" in
   *\?*) uri="$KADO_TEST_PG_URI&options=-csearch_path%3D$schema" ;;
   *) uri="$KADO_TEST_PG_URI?options=-csearch_path%3D$schema" ;;
@@ -63,4 +63,36 @@ sql "$uri" "UPDATE Büro SET Telefon = NULL" >/dev/null
 [ "$rc" -eq 2 ] || fail "run against no server exited $rc, not 2"
 grep -qF 'Datenbank lässt sich nicht öffnen: postgresql://kado@127.0.0.1:1/kado: Fehler 3049' "$dir/err" \
   || fail "run against no server said: $(cat "$dir/err")"
+# The connection dies while the confirmation waits for the invoice's row: the run
+# says nothing was entered, and server record and document stay as they were.
+cp "$dir/Rechnung.docx" "$dir/vorher.docx"
+sql "$uri" 'BEGIN; SELECT 1 FROM Rechnung WHERE ID_Rechnungsnummer = 2 FOR UPDATE; SELECT pg_sleep(3); COMMIT' >/dev/null &
+holder=$!
+sleep 0.5
+"$host" run --db "$uri" --doc "$dir/Rechnung.docx" --invoice 2 --category 0 --do 'set mskAGPo=12' --do ok \
+  >/dev/null 2>"$dir/err" & run=$!
+sleep 2
+sql "$KADO_TEST_PG_URI" "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = current_database()" >/dev/null
+wait "$run"; rc=$?; wait "$holder"
+[ "$rc" -eq 1 ] && grep -qF 'Rechnung 2 nicht eingetragen: Fehler' "$dir/err" && grep -qF 'sind beide wie vor dem Lauf' "$dir/err" \
+  || fail "connection lost during the confirmation: exit $rc: $(cat "$dir/err")"
+cmp -s "$dir/Rechnung.docx" "$dir/vorher.docx" || fail "connection lost: the document changed"
+[ "$(sql "$uri" 'SELECT Brutto FROM Rechnung WHERE ID_Rechnungsnummer = 2')" = 0 ] || fail "connection lost: the record changed"
+
+# No message shows a password, however the URI carries it.
+auth="${KADO_TEST_PG_URI/kado@/kado:Geheim%2Fwort@}"
+while IFS='|' read -r name command; do
+  eval "set -- $command"
+  "$host" "$@" >"$dir/out" 2>"$dir/err"
+  ! grep -qi 'geheim' "$dir/out" "$dir/err" || fail "$name: the password is shown: $(cat "$dir/out" "$dir/err")"
+  grep -qF '***' "$dir/out" "$dir/err" || fail "$name: the URI is not shown at all: $(cat "$dir/out" "$dir/err")"
+done <<'CASES'
+init's success line|init "$dir/vier" --db "$auth?options=-csearch_path%3D${schema}_b"
+init into tables|init "$dir/fuenf" --db "${uri/kado@/kado:Geheim@}"
+missing tables|run --db "$auth" --doc "$dir/Rechnung.docx" --category 0
+unknown user|run --db "${auth/kado:/nobody:}" --doc "$dir/Rechnung.docx" --category 0
+no server|session --db "postgresql://kado:Geheim@127.0.0.1:1/kado"
+password parameter|run --db "postgresql://kado@127.0.0.1:1/kado?password=Geheim" --doc "$dir/Rechnung.docx" --category 0
+percent-encoded in options|run --db "postgresql://kado@127.0.0.1:1/kado?options=-c%20password%3DGeheim" --doc "$dir/Rechnung.docx" --category 0
+CASES
 echo "kado-host on the server: all checks passed"

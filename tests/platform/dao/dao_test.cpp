@@ -256,6 +256,58 @@ TEST_P(DaoTest, UpdateOfARowChangedSinceItWasReadFails) {
     EXPECT_EQ(ErrorOf([&] { mine->Field("Brutto"); }), 3167);
 }
 
+// Held writes reach no other user before the holder commits; a failed update
+// the caller swallowed is kept for the holder, and nothing of it is written.
+TEST_P(DaoTest, HeldWritesWaitForTheHolder) {
+    struct Case {
+        const char* name;
+        bool conflict;  // another user changes the row first
+        bool commit;
+        double seen;  // what other users see at the end
+        int failure;
+    } cases[] = {
+        {"committed", false, true, 130.0, 0},
+        {"rolled back", false, false, 119.0, 0},
+        {"conflict swallowed, then committed", true, true, 120.0, 3197},
+    };
+    auto other = Workspace().OpenDatabase(path_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        other->Execute("UPDATE Rechnung SET Brutto = 119 WHERE ID_Rechnungsnummer = 3");
+        db_->HoldWrites();
+        auto rs = db_->OpenRecordset("SELECT * FROM Rechnung WHERE ID_Rechnungsnummer = 3");
+        if (c.conflict) other->Execute("UPDATE Rechnung SET Brutto = 120 WHERE ID_Rechnungsnummer = 3");
+        rs->Edit();
+        rs->SetField("Brutto", Variant(130.0));
+        (void)ErrorOf([&] { rs->Update(); });
+        EXPECT_DOUBLE_EQ(Brutto(3), c.conflict ? 120.0 : 119.0);
+        const auto held = db_->Held();
+        EXPECT_EQ(held.failure ? held.failure->Number() : 0, c.failure);
+        EXPECT_EQ(held.updates, c.conflict ? 0 : 1);
+        if (c.commit) {
+            db_->CommitHeld();
+        } else {
+            db_->RollbackHeld();
+        }
+        EXPECT_DOUBLE_EQ(Brutto(3), c.seen);
+        EXPECT_FALSE(db_->Held().failure);
+    }
+}
+
+TEST(ServerUris, PasswordsLeaveNoMessage) {
+    for (const char* text : {"Cannot open 'postgresql://kado:Geh%40eim@host:5432/db': refused",
+                             "postgres://kado@host/db?password=Geheim&sslmode=disable",
+                             "postgresql://kado@host/db?PASSWORD=Geheim",
+                             "postgresql://kado@host/db?options=-c%20password%3DGeheim: no connection"}) {
+        SCOPED_TRACE(text);
+        const std::string shown = kado::dao::WithoutPasswords(text);
+        EXPECT_EQ(shown.find("Geh"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("***"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(kado::dao::WithoutPasswords("postgresql://kado@host/db: no server."),
+              "postgresql://kado@host/db: no server.");
+}
+
 TEST_P(DaoTest, SeeChangesReadsARowAgainWhenItBecomesCurrent) {
     const char* query = "SELECT * FROM Rechnung ORDER BY ID_Rechnungsnummer";
     auto seeing = db_->OpenRecordset(query, dbOpenDynaset, dbSeeChanges);
