@@ -3,9 +3,14 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <new>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
+#include "deflate_join.h"
 #include "platform/word/error.h"
 
 namespace kado::word::pkg {
@@ -225,7 +230,9 @@ Writer::Writer() : deflater_(libdeflate_alloc_compressor(1)) {
     if (!deflater_) throw std::bad_alloc();
 }
 
-Writer::~Writer() = default;
+Writer::~Writer() {
+    if (worker_.joinable()) worker_.join();
+}
 
 uint64_t Writer::LocalOffset() const {
     if (out_.size() >= k32) TooLarge();
@@ -239,6 +246,69 @@ void Writer::AddCopy(std::string_view source, const Record& r) {
     PutAt(rec, r.offsetAt, at, r.offsetWidth);
     central_ += rec;
     ++count_;
+}
+
+size_t Writer::DeflateInto(libdeflate_compressor* c, std::string_view content, std::string& out, size_t at) {
+    // XML deflates to a fraction of its size, so a quarter of it is room
+    // enough and spares a buffer as large as the part; what deflates worse is
+    // tried again with the bound.
+    for (const size_t room : {content.size() / 4 + 4096, libdeflate_deflate_compress_bound(c, content.size())}) {
+        out.resize(at + room);
+        if (const size_t n = libdeflate_deflate_compress(c, content.data(), content.size(), out.data() + at, room)) {
+            out.resize(at + n);
+            return n;
+        }
+    }
+    out.resize(at);
+    return 0;
+}
+
+// The second half deflates on another core while this one deflates the first
+// and opens its stream; the second stream then follows it. The halves are the
+// same whether or not a second core does the work, so a save gives the same
+// bytes on every machine. The worker is joined when the writer goes, by when
+// it has long ended: waiting for a thread's exit costs more than the wait for
+// its result.
+size_t Writer::DeflateHalves(std::string_view content, size_t at) {
+    if (!second_) second_.reset(libdeflate_alloc_compressor(1));
+    if (!second_) throw std::bad_alloc();
+    if (worker_.joinable()) worker_.join();
+    const std::string_view head = content.substr(0, content.size() / 2), rest = content.substr(head.size());
+    half_ = std::make_unique<Half>();
+    half_->tail.resize(rest.size() / 4 + 4096);  // allocated here, where the heap is prepared
+    Half& half = *half_;
+    libdeflate_compressor* c = second_.get();
+    auto job = [&half, c, rest]() noexcept {
+        try {
+            half.size = DeflateInto(c, rest, half.tail, 0);
+        } catch (...) {
+            half.failed = std::current_exception();
+        }
+        half.done.store(true, std::memory_order_release);
+    };
+    if (std::thread::hardware_concurrency() >= 2) {
+        try {
+            worker_ = std::thread(job);
+        } catch (const std::system_error&) {
+            // no thread to be had: both halves here
+        }
+    }
+    if (!worker_.joinable()) job();
+    bool opened = false;
+    try {
+        opened = DeflateInto(deflater_.get(), head, out_, at) != 0 && deflate::OpenTail(out_, at);
+    } catch (...) {
+        if (worker_.joinable()) worker_.join();
+        throw;
+    }
+    while (!half.done.load(std::memory_order_acquire)) std::this_thread::yield();
+    if (half.failed) std::rethrow_exception(half.failed);
+    if (!opened || half.size == 0) {
+        out_.resize(at);
+        return DeflateInto(deflater_.get(), content, out_, at);
+    }
+    out_.append(half.tail);
+    return out_.size() - at;
 }
 
 void Writer::AddDeflated(std::string_view name, std::string_view content) {
@@ -263,17 +333,8 @@ void Writer::AddDeflated(std::string_view name, std::string_view content) {
     out_ += common;
     out_ += name;
     const size_t dataAt = out_.size();
-    // XML deflates to a fraction of its size, so a quarter of it is room
-    // enough and spares a buffer as large as the part; what deflates worse is
-    // tried again with the bound.
-    size_t n = 0;
-    for (const size_t room : {content.size() / 4 + 4096, libdeflate_deflate_compress_bound(deflater_.get(), content.size())}) {
-        out_.resize(dataAt + room);
-        n = libdeflate_deflate_compress(deflater_.get(), content.data(), content.size(), out_.data() + dataAt, room);
-        if (n != 0) break;
-    }
+    const size_t n = content.size() >= kHalvesFrom ? DeflateHalves(content, dataAt) : DeflateInto(deflater_.get(), content, out_, dataAt);
     if (n == 0) Bad("Teil nicht schreibbar: " + std::string(name));
-    out_.resize(dataAt + n);
     if (n >= k32) TooLarge();
     PutAt(out_, static_cast<size_t>(at) + 18, n, 4);
     PutAt(common, 14, n, 4);

@@ -6,10 +6,13 @@
 #error "private header of the document engine; outside it include platform/word/word.h"
 #endif
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -63,8 +66,13 @@ public:
     void AddDeflated(std::string_view name, std::string_view content);
     std::string Finish();
 
+    // Parts from this size on are deflated as two halves joined into one stream.
+    static constexpr size_t kHalvesFrom = size_t{1} << 20;
+
 private:
     uint64_t LocalOffset() const;
+    static size_t DeflateInto(libdeflate_compressor* c, std::string_view content, std::string& out, size_t at);
+    size_t DeflateHalves(std::string_view content, size_t at);
     std::string out_;
     std::string central_;
     uint64_t count_ = 0;
@@ -72,6 +80,16 @@ private:
         void operator()(libdeflate_compressor* c) const;
     };
     std::unique_ptr<libdeflate_compressor, CompressorFree> deflater_;
+    std::unique_ptr<libdeflate_compressor, CompressorFree> second_;
+    // The second half of a part deflated by worker_.
+    struct Half {
+        std::string tail;
+        size_t size = 0;
+        std::exception_ptr failed;
+        std::atomic<bool> done{false};
+    };
+    std::unique_ptr<Half> half_;
+    std::thread worker_;
 };
 
 }  // namespace zip

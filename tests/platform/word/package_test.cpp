@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include "platform/com/error.h"
 #include "platform/word/package.h"
 #include "platform/word/word.h"
+#include "deflate_join.h"
 #include "xml_safe.h"
 #include "support/temp_dir.h"
 
@@ -379,6 +383,62 @@ TEST(Package, WrittenPartsCarryAFixedDateSoThatSavesRepeatByteForByte) {
         }
     EXPECT_EQ(headers, 4);
     EXPECT_EQ(Package::FromBytes(bytes).ToBytes(), bytes);
+}
+
+// A part from a megabyte on is deflated in two halves joined into one
+// stream: whatever the bytes (blocks of every kind), the joined stream inflates
+// to the part, and a stream that cannot be walked is left as it was.
+TEST(Deflate, HalvesJoinedIntoOneStreamInflateToThePart) {
+    std::string xml, noise(1 << 20, '\0');
+    for (int i = 0; xml.size() < (3u << 20); ++i)
+        xml += "<w:tr><w:tc><w:p><w:r><w:t>" + std::to_string(i * 7919 % 100003) + " €</w:t></w:r></w:p></w:tc></w:tr>";
+    std::mt19937 random(7);
+    for (char& c : noise) c = static_cast<char>(random());
+    const struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {{"markup", xml}, {"noise (stored blocks)", noise}, {"zeros", std::string(2 << 20, '\0')},
+                 {"a few bytes (fixed codes)", "Gebühr"}, {"nothing", ""}};
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(1),
+                                                                              libdeflate_free_compressor);
+    auto deflated = [&](std::string_view in) {
+        std::string out(libdeflate_deflate_compress_bound(c.get(), in.size()), '\0');
+        out.resize(libdeflate_deflate_compress(c.get(), in.data(), in.size(), out.data(), out.size()));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string_view all(k.content);
+        const std::string head = deflated(all.substr(0, all.size() / 2)), tail = deflated(all.substr(all.size() / 2));
+        const auto last = deflate::FindFinalBlock(head);
+        ASSERT_TRUE(last);
+        EXPECT_LT(last->headerBit, last->endBit);
+        EXPECT_GT(last->endBit + 8, head.size() * 8);  // the stream ends in its last byte
+        std::string joined = "before" + head;
+        ASSERT_TRUE(deflate::OpenTail(joined, 6));
+        joined += tail;
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                      libdeflate_free_decompressor);
+        std::string back(all.size(), '\0');
+        size_t got = 0;
+        ASSERT_EQ(libdeflate_deflate_decompress(d.get(), joined.data() + 6, joined.size() - 6, back.data(), back.size(), &got),
+                  LIBDEFLATE_SUCCESS);
+        EXPECT_EQ(got, all.size());
+        EXPECT_TRUE(back == k.content);
+        // Cut short or not deflate at all: nothing changes.
+        for (const std::string& bad : {head.substr(0, head.size() / 3), head.substr(0, head.size() - 1),
+                                       std::string("\xff\xff\xff"), std::string()}) {
+            std::string buf = "x" + bad;
+            EXPECT_FALSE(deflate::OpenTail(buf, 1));
+            EXPECT_EQ(buf, "x" + bad);
+        }
+    }
+    // Through the package: the part reads back, and saving again repeats the bytes.
+    auto p = Package::Empty();
+    p.Write("word/document.xml", xml);
+    const std::string bytes = p.ToBytes();
+    EXPECT_EQ(Package::FromBytes(bytes).Read("word/document.xml"), xml);
+    EXPECT_EQ(p.ToBytes(), bytes);
 }
 
 // Layouts of other writers: each part reads back, and saving copies each
