@@ -159,6 +159,14 @@ std::string ReadFileBounded(const std::filesystem::path& path, uint64_t maxBytes
     std::ifstream in(path, std::ios::binary);
     if (!in) com::Raise(com::err::PathFileAccess, "Datei nicht lesbar: " + path.string());
     std::string out;
+    // A file of known size comes in one read into a buffer of that size; what
+    // it grew by meanwhile, or a file without a size, comes in pieces.
+    std::error_code ec;
+    if (const uint64_t size = std::filesystem::file_size(path, ec); !ec && size > 0 && size <= maxBytes) {
+        out.resize(static_cast<size_t>(size));
+        in.read(out.data(), static_cast<std::streamsize>(size));
+        out.resize(static_cast<size_t>(in.gcount()));
+    }
     char buf[64 * 1024];
     while (in) {
         in.read(buf, sizeof buf);
