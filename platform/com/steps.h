@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@ namespace kado::com {
 //   s(110, [&] { ... });
 // Each call runs one statement; a throw is logged with the step number and
 // the call returns false, so the procedure goes on with its next statement.
+// A statement that returns std::optional<Error> fails with the error it
+// returns, as if it had thrown it.
 template <class Log>
 class BasicSteps {
 public:
@@ -46,7 +49,7 @@ public:
     int Each(int32_t step, int from, int to, F&& statement) noexcept {
         std::vector<Failure> failed;
         for (int i = from; i < to; ++i)
-            if (std::optional<Failure> f = Run(step, [&] { statement(i); })) Keep(failed, std::move(*f));
+            if (std::optional<Failure> f = Run(step, [&] { return statement(i); })) Keep(failed, std::move(*f));
         failures_ += static_cast<int>(failed.size());
         if constexpr (requires { log_.Many(module_, procedure_, std::span<const Failure>(failed)); }) {
             if (!failed.empty()) log_.Many(module_, procedure_, std::span<const Failure>(failed));
@@ -70,12 +73,16 @@ public:
     int Failures() const noexcept { return failures_; }
 
 private:
-    // The statement's failure, if it threw. Most failures are ours, recorded
-    // without the rethrow the general case needs.
+    // The statement's failure, if it threw or returned one. Most failures are
+    // ours, recorded without the rethrow the general case needs.
     template <class F>
     static std::optional<Failure> Run(int32_t step, F&& statement) noexcept {
         try {
-            std::forward<F>(statement)();
+            if constexpr (std::is_same_v<std::invoke_result_t<F>, std::optional<Error>>) {
+                if (const std::optional<Error> e = std::forward<F>(statement)()) return FailureOf(*e, step);
+            } else {
+                std::forward<F>(statement)();
+            }
             return std::nullopt;
         } catch (const Error& e) {
             return FailureOf(e, step);

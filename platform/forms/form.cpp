@@ -166,21 +166,28 @@ void Form::AddControl(std::unique_ptr<Control> control) {
     if (loaded_ && !loading_) Notify(nullptr, Change::Structure);
 }
 
-Control& Form::Item(std::string_view name, int index) {
+Form::Found Form::Find(std::string_view name, int index) {
     EnsureLoaded();
     bool named = false;
     for (const auto& c : controls_) {
         if (!SameName(c->Name(), name)) continue;
         named = true;
-        if (c->Index() == index) return *c;
+        if (c->Index() == index) return {c.get(), std::nullopt};
     }
     if (!named)
-        com::Raise(err::ControlNotFound, "Control '" + KeyOf(name, index) + "' not found on form '" + name_ + "'");
+        return {nullptr, com::Error(err::ControlNotFound.number,
+                                    "Control '" + KeyOf(name, index) + "' not found on form '" + name_ + "'")};
     if (index < 0)
-        com::Raise(err::ControlArrayElementMissing,
-                   "Control '" + std::string(name) + "' is a control array and needs an index");
-    com::Raise(err::ControlArrayElementMissing,
-               "Control array element '" + KeyOf(name, index) + "' does not exist on form '" + name_ + "'");
+        return {nullptr, com::Error(err::ControlArrayElementMissing.number,
+                                    "Control '" + std::string(name) + "' is a control array and needs an index")};
+    return {nullptr, com::Error(err::ControlArrayElementMissing.number, "Control array element '" + KeyOf(name, index) +
+                                                                         "' does not exist on form '" + name_ + "'")};
+}
+
+Control& Form::Item(std::string_view name, int index) {
+    Found f = Find(name, index);
+    if (!f.control) throw std::move(*f.missing);
+    return *f.control;
 }
 
 Control& Form::ItemByKey(std::string_view key) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -321,6 +322,13 @@ public:
     // Lookup; loads the form when needed. Missing names fail with 730, missing array
     // elements with 340, a different kind with 13.
     Control& Item(std::string_view name, int index = -1);
+    // Item without the throw: the control, or the error Item raises. For loops
+    // that expect misses (the surplus elements of an array), unwound by the hundred.
+    struct Found {
+        Control* control = nullptr;
+        std::optional<com::Error> missing;
+    };
+    Found Find(std::string_view name, int index = -1);
     // Accepts "name" or "name(3)".
     Control& ItemByKey(std::string_view key);
     template <class T>

@@ -1,5 +1,6 @@
 #include "plugin/invoice/kv_word_auto.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/com/error.h"
@@ -46,6 +47,16 @@ OptionButton& Option(kado::forms::Form& form, std::string_view name, int index =
     return form.Get<OptionButton>(name, index);
 }
 
+// A missing element of the option array fails as the lookup does, handed back
+// instead of thrown: a long invoice has a couple of hundred of them.
+std::optional<kado::com::Error> EnableOption(kado::forms::Form& form, int index, bool on) {
+    auto found = form.Find("optTabelle", index);
+    if (!found.control) return std::move(found.missing);
+    if (auto* option = dynamic_cast<OptionButton*>(found.control)) option->SetEnabled(on);
+    else (void)form.Get<OptionButton>("optTabelle", index);  // of another kind: raises as the lookup does
+    return std::nullopt;
+}
+
 }  // namespace
 
 Table TabelleErmitteln(std::string_view markerText, int16_t /*unusedMode*/) {
@@ -74,8 +85,8 @@ Table TabelleErmitteln(std::string_view markerText, int16_t /*unusedMode*/) {
     if (!form) return result;
     auto& dialog = *form;
     // More blocks than options: the surplus indexes fail one by one and are logged.
-    s.Each(150, 0, n, [&](int i) { Option(dialog, "optTabelle", i).SetEnabled(true); });
-    s.Each(160, n, kBlockOptions, [&](int i) { Option(dialog, "optTabelle", i).SetEnabled(false); });
+    s.Each(150, 0, n, [&](int i) { return EnableOption(dialog, i, true); });
+    s.Each(160, n, kBlockOptions, [&](int i) { return EnableOption(dialog, i, false); });
     s(170, [&] { Option(dialog, "optAktTabelle").SetEnabled(cursorInUnmarkedTable); });
     s(180, [&] { dialog.Show(true); });
 

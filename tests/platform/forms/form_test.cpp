@@ -77,6 +77,15 @@ TEST(Form, LookupErrorsNameTheControl) {
     }
     EXPECT_EQ(ErrorOf([&] { c.form->Get<CheckBox>("optNeu"); }), 13);
     EXPECT_EQ(ErrorOf([&] { c.form->Add<Label>("optNeu", {}); }), 380);
+    // Find hands back what Item throws.
+    for (const auto& [name, index] : {std::pair{"optTabelle", 5}, {"optTabelle", -1}, {"optFehlt", 0}, {"optTabelle", 4}}) {
+        const auto found = c.form->Find(name, index);
+        EXPECT_EQ(found.control == nullptr, found.missing.has_value()) << name << index;
+        EXPECT_EQ(found.missing ? found.missing->Number() : 0, ErrorOf([&] { c.form->Item(name, index); })) << name << index;
+        if (found.missing) {
+            EXPECT_EQ(found.missing->Description(), MessageOf([&] { c.form->Item(name, index); }));
+        }
+    }
 }
 
 TEST(Form, OptionGroupsKeepOneSelectedPerContainer) {

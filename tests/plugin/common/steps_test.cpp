@@ -1,6 +1,8 @@
 #include "plugin/common/steps.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -102,14 +104,23 @@ TEST_F(LogTest, EachRunsEveryIndexAndLogsItsFailuresInOrder) {
     EXPECT_EQ(failed, 3);
     EXPECT_EQ(s.Failures(), 3);
     EXPECT_EQ(s.Each(160, 5, 5, [](int) { throw std::runtime_error("nie"); }), 0);
+    // An error handed back instead of thrown is logged alike.
+    using Returned = std::optional<kado::com::Error>;
+    EXPECT_EQ(s.Each(155, 0, 3, [](int i) -> Returned {
+        if (i == 1) return kado::com::Error(340, "zurückgegeben");
+        return std::nullopt;
+    }), 1);
+    EXPECT_FALSE(s(170, []() -> Returned { return kado::com::Error(13, "auch"); }));
+    EXPECT_TRUE(s(180, []() -> Returned { return std::nullopt; }));
     const std::string log = Log();
     size_t at = 0;
     for (const char* body : {"Error 6: \r\nIndex 3\r\nZeile: 150\r\n", "Error 6: \r\nIndex 6\r\nZeile: 150\r\n",
-                             "Error 5: \r\nacht\r\nZeile: 150\r\nOrt  : -KadoDienste- KV_WordAuto.TabelleErmitteln\r\n"}) {
+                             "Error 5: \r\nacht\r\nZeile: 150\r\nOrt  : -KadoDienste- KV_WordAuto.TabelleErmitteln\r\n",
+                             "Error 340: \r\nzurückgegeben\r\nZeile: 155\r\n", "Error 13: \r\nauch\r\nZeile: 170\r\n"}) {
         at = log.find(body, at);
         ASSERT_NE(at, std::string::npos) << body << "\n" << log;
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), 'Z'), 3) << log;  // three "Zeile:" lines, nothing else
+    EXPECT_EQ(std::count(log.begin(), log.end(), 'Z'), 5) << log;  // five "Zeile:" lines, nothing else
 }
 
 // One procedure failing again and again remembers what it read of the settings:
