@@ -13,11 +13,6 @@ using detail::Kind;
 
 namespace {
 
-std::vector<int64_t> InScope(detail::DocState& d, const detail::RangeState& scope) {
-    if (scope.story != StoryType::Main) return {};
-    return d.CommentsIn(scope.start, scope.end);
-}
-
 detail::CommentData& Data(detail::DocState& d, int64_t id) {
     auto* c = d.FindComment(id);
     if (!c) com::Raise(err::ObjectDeleted);
@@ -29,11 +24,27 @@ detail::CommentData& Data(detail::DocState& d, int64_t id) {
 Comments::Comments(DocPtr doc, std::shared_ptr<detail::RangeState> scope)
     : Handle(std::move(doc)), scope_(std::move(scope)) {}
 
+const std::vector<int64_t>& Comments::InScope() const {
+    const detail::RangeState& scope = *scope_;
+    if (scope.story != StoryType::Main) {
+        found_.clear();
+        foundFrom_ = -1;
+        return found_;
+    }
+    if (foundFrom_ < 0 || foundVersion_ != doc_->version || foundFrom_ != scope.start || foundTo_ != scope.end) {
+        found_ = doc_->CommentsIn(scope.start, scope.end);
+        foundVersion_ = doc_->version;
+        foundFrom_ = scope.start;
+        foundTo_ = scope.end;
+    }
+    return found_;
+}
+
 int Comments::Count() const {
     Live();
     KADO_FAULT_PROBE(Word);
     if (!scope_) return static_cast<int>(doc_->CommentOrder().size());
-    return static_cast<int>(InScope(*doc_, *scope_).size());
+    return static_cast<int>(InScope().size());
 }
 
 Comment Comments::Item(int index) const {
@@ -44,7 +55,7 @@ Comment Comments::Item(int index) const {
         if (index < 1 || index > static_cast<int>(all.size())) com::Raise(err::NoSuchMember);
         return detail::Make<Comment>(doc_, all[index - 1]);
     }
-    auto list = InScope(*doc_, *scope_);
+    const auto& list = InScope();
     if (index < 1 || index > static_cast<int>(list.size())) com::Raise(err::NoSuchMember);
     return detail::Make<Comment>(doc_, list[index - 1]);
 }

@@ -341,8 +341,14 @@ public:
 private:
     friend struct detail::Access;
     Comments(DocPtr doc, std::shared_ptr<detail::RangeState> scope);
+    const std::vector<int64_t>& InScope() const;
 
     std::shared_ptr<detail::RangeState> scope_;
+    // The scope's comments as last found, while the document and the scope
+    // stay as they were: Count and then Item search the text once.
+    mutable std::vector<int64_t> found_;
+    mutable uint64_t foundVersion_ = 0;
+    mutable long foundFrom_ = -1, foundTo_ = -1;
 };
 
 class Border final : public detail::Handle {

@@ -107,6 +107,15 @@ TEST(RangeQueries, CommentsAndTablesOfARangeMatchAScanAfterRandomEdits) {
         end.Collapse(CollapseDirection::End);
         end.InsertAfter("Text nach der Tabelle\r");
     }
+    // A collection kept across the edits, over a range that moves with them
+    // and is set anew now and then, must see what a fresh one sees.
+    auto kept = doc->GetRange(0, doc->Content().End() / 2);
+    const auto keptComments = kept.GetComments();
+    auto inKept = [&] {
+        std::vector<long> refs;
+        for (int i = 1; i <= keptComments.Count(); ++i) refs.push_back(keptComments.Item(i).Reference().Start());
+        return refs;
+    };
     for (int step = 0; step < 300; ++step) {
         const long n = doc->Content().End();
         const long a = static_cast<long>(rng() % n), b = static_cast<long>(rng() % n);
@@ -127,6 +136,8 @@ TEST(RangeQueries, CommentsAndTablesOfARangeMatchAScanAfterRandomEdits) {
         for (int i = 1; i <= ts.Count(); ++i) tables.push_back(ts.Item(i).GetRange().Start());
         ASSERT_EQ(comments, ExpectedComments(*doc, range.Start(), range.End())) << "step " << step;
         ASSERT_EQ(tables, ExpectedTables(*doc, range.Start(), range.End())) << "step " << step;
+        if (rng() % 7 == 0) kept.SetRange(std::min(qf, len - 1), qt);
+        ASSERT_EQ(inKept(), ExpectedComments(*doc, kept.Start(), kept.End())) << "kept, step " << step;
     }
 }
 
